@@ -1,6 +1,8 @@
-// The command "run": a query's rows from an SQLite file.
+// The command "run": a query's rows from a database.
 
 #include "apps/lumora/commands.h"
+#include "apps/lumora/interruption.h"
+#include "apps/lumora/progress.h"
 #include "apps/lumora/qt_application.h"
 #include "apps/lumora/query_session.h"
 #include "apps/lumora/row_output.h"
@@ -8,6 +10,7 @@
 #include "platform/ascii.h"
 #include "platform/convert.h"
 #include "qtsql/databaseconnection.h"
+#include "qtsql/querycanceller.h"
 #include "qtsql/queryrunner.h"
 
 #include <cstdint>
@@ -39,27 +42,74 @@ struct RunOptions {
     std::int64_t limit = -1;
 };
 
-void printRows(const Arguments& arguments, Output& output) {
-    const RunOptions options(arguments);
+struct Statement {
+    QString text;
+    QVariantMap values;
+};
+
+Statement makeStatement(const Arguments& arguments, const RunOptions& options, Engine engine) {
     QuerySession session(arguments[1]);
-    const DatabaseParameters database = parseDatabase(arguments[0]);
-    prepareModel(session.model(), engineOf(database.driver));
+    prepareModel(session.model(), engine);
     session.readQuery(arguments[2], options.query);
     QueryParameters parameters(session.panel().GetQResult());
     session.panel().BuildQuery();
     std::string sql = session.panel().GetQResult().GetSQL().GetText();
     sql.pop_back(); // the line feed that ends the last line
-    const QVariantMap values = parameters.bind(sql, options.parameters, session.model().GetSQLFormats());
-    const QString statement = decodeText(sql, "The statement");
+    const QVariantMap values =
+        parameters.bind(sql, options.parameters, session.model().GetSQLFormats(), engine);
+    return {decodeText(sql, "The statement"), values};
+}
 
+// Takes the progress line away before something is written to the terminal that it stands on.
+class ProgressBeforeOutput {
+public:
+    explicit ProgressBeforeOutput(Output& output) : output_(output) {
+        output.beforeNextWrite([this] { progress.outputBegins(); });
+    }
+    ~ProgressBeforeOutput() { output_.beforeNextWrite(nullptr); }
+
+    Progress progress;
+
+private:
+    Output& output_;
+};
+
+void writeRows(const DatabaseConnection& connection, const Statement& statement, const RunOptions& options,
+               Output& output) {
+    const std::unique_ptr<RowWriter> writer = makeRowWriter(options.format, output);
+    QueryCanceller canceller(connection);
+    ProgressBeforeOutput shown(output);
+    const InterruptionWatch watch(
+        [&] {
+            shown.progress.end();
+            canceller.cancel();
+        },
+        [&] { shown.progress.update(); });
+    try {
+        runQuery(connection.connection(), statement.text, statement.values,
+                 {[&](const QSqlRecord& columns) { writer->columns(columns); },
+                  [&](const QList<QVariant>& row) {
+                      shown.progress.countRow();
+                      writer->row(row);
+                  }},
+                 {options.limit, true, &canceller});
+    } catch (const Exception&) {
+        if (watch.isInterrupted()) // whatever came of it: the reader of a pipe may have gone too
+            throw Interrupted();
+        throw;
+    }
+    writer->finish();
+}
+
+void printRows(const Arguments& arguments, Output& output) {
+    const RunOptions options(arguments);
+    const DatabaseParameters database = parseDatabase(arguments[0]);
+    const Statement statement = makeStatement(arguments, options, engineOf(database.driver));
+
+    const QuickInterruption interruption;
     const QtApplication application;
     const DatabaseConnection connection(database);
-    const std::unique_ptr<RowWriter> writer = makeRowWriter(options.format, output);
-    runQuery(connection.connection(), statement, values,
-             {[&](const QStringList& names) { writer->columns(names); },
-              [&](const QList<QVariant>& row) { writer->row(row); }},
-             options.limit);
-    writer->finish();
+    writeRows(connection, statement, options, output);
 }
 
 std::vector<OptionSpec> runOptionSpecs() {
@@ -71,8 +121,9 @@ std::vector<OptionSpec> runOptionSpecs() {
         {"--param", "NAME=VALUE", "a value for a parameter of the query; once for each parameter"});
     options.push_back({"--limit", "N", "stop after N rows"});
     options.push_back({"--format", "FORMAT",
-                       "table: aligned columns (the default), NULL as NULL,\n"
-                       "  line breaks and control characters as \\n, \\u0007\n"
+                       "table: aligned columns (the default), as wide as the first 1,000\n"
+                       "  rows need, NULL as NULL, line breaks and control characters as\n"
+                       "  \\n, \\u0007\n"
                        "csv: commas, a line of names first, NULL as nothing, an empty\n"
                        "  text as \"\"\n"
                        "json: an array with an object for each row; of several\n"
@@ -85,9 +136,10 @@ std::vector<OptionSpec> runOptionSpecs() {
 Command runCommand() {
     return {"run",
             {"DATABASE", "MODEL", "QUERY"},
-            "run a query on an SQLite database",
-            "DATABASE is an SQLite file, which is opened for reading only.\n"
-            "QUERY is read against the data model MODEL.",
+            "run a query on a database",
+            "DATABASE is an SQLite file or postgresql://user:password@host:port/database,\n"
+            "and is opened for reading only. QUERY is read against the data model MODEL.\n"
+            "Rows are written as they come. Ctrl-C cancels the query.",
             runOptionSpecs(),
             printRows};
 }
