@@ -132,8 +132,8 @@ TEST_F(Recent, KeepsTheNewestOnceAndForgetsTheOldest) {
 }
 
 TEST_F(Recent, NeverKeepsAPassword) {
-    recent.add(request(
-        "postgresql://ann:s3cret@db.example:5433/shop?sslpassword=x%27%3Bs3cret&password=s3cret&sslcert=a%27;b&sslmode=require"));
+    recent.add(request("postgresql://ann:s3cret@db.example:5433/"
+                       "shop?sslpassword=x%27%3Bs3cret&password=s3cret&sslcert=a%27;b&sslmode=require"));
     recent.add(request("odbc:Driver=X;Uid=ann;Pwd=s3cret;Database=shop"));
     settings.sync();
     const std::string file = readFile(folder / "settings.ini");
@@ -141,7 +141,7 @@ TEST_F(Recent, NeverKeepsAPassword) {
     const OpenRequest shop = recent.list().last();
     EXPECT_EQ(shop.database.hostName, "db.example");
     EXPECT_EQ(shop.database.port, 5433);
-    EXPECT_EQ(shop.database.connectOptions,  "sslcert='a\\';b';sslmode='require'");
+    EXPECT_EQ(shop.database.connectOptions, "sslcert='a\\';b';sslmode='require'");
 }
 
 TEST_F(Recent, ReadsSettingsThatAreBroken) {
