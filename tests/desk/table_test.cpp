@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <QDate>
 #include <QSettings>
 
@@ -120,6 +123,25 @@ TEST_F(Recent, KeepsTheNewestOnceAndForgetsTheOldest) {
     EXPECT_EQ(list.last().database.databaseName, "/data/2.sqlite");
 }
 
+TEST_F(Recent, KnowsADatabaseByWhereItIs) {
+    const std::string file = folder / "shop.sqlite";
+    std::ofstream(file) << "";
+    std::filesystem::create_symlink(file, folder / "link.sqlite");
+    for (const std::string& path :
+         {file, folder / "./shop.sqlite", folder / "link.sqlite", std::filesystem::relative(file).string()})
+        recent.add(request(path));
+    for (const char* const url :
+         {"postgresql://ann@db.example/shop", "postgresql://ann@DB.example:5432/shop"})
+        recent.add(request(url));
+    OpenRequest modelled = request(file);
+    modelled.modelFile = "/data/shop.model";
+    recent.add(modelled);
+    ASSERT_EQ(recent.list().size(), 3);
+    EXPECT_TRUE(recentLabel(recent.list().first()).endsWith("shop.sqlite (shop.model)"));
+    EXPECT_EQ(recent.list().last().database.databaseName.toStdString(),
+              std::filesystem::canonical(file).string());
+}
+
 TEST_F(Recent, NeverKeepsAPassword) {
     recent.add(request("postgresql://ann:s3cret@db.example:5433/"
                        "shop?sslpassword=x%27%3Bs3cret&password=s3cret&sslcert=a%27;b&sslmode=require"));
@@ -150,6 +172,10 @@ TEST(DeskCommandLine, TellsWhatToOpenAndWhatIsWrong) {
     EXPECT_EQ(parseCommandLine({"lumora-desk", "a.sqlite", "--queries=dir"}).open->queries,
               (QueryPlace{QueryPlace::Kind::Folder, "dir"}));
     EXPECT_FALSE(parseCommandLine({"lumora-desk"}).open);
+    const CommandLine forQt =
+        parseCommandLine({"lumora-desk", "-reverse", "-style", "fusion", "a.sqlite", "-platform=xcb"});
+    EXPECT_EQ(forQt.error, "");
+    EXPECT_TRUE(forQt.open && forQt.open->modelFile.isEmpty());
     EXPECT_EQ(parseCommandLine({"lumora-desk"}).error, "");
     for (const QStringList& wrong : {QStringList{"lumora-desk", "--colour"},
                                      {"lumora-desk", "a", "b", "c"},
