@@ -15,6 +15,7 @@ struct DatabaseParameters {
     QString userName;
     QString password;
     QString connectOptions; // in the driver's form, ";" between
+    bool immutable = false; // an SQLite file that nobody writes to: it is read without locks
 
     // What messages call the database; without the password.
     QString label() const;
@@ -25,6 +26,7 @@ struct DatabaseParameters {
 //     postgresql://user:password@host:port/database?name=value&...   (or postgres://)
 //     mysql://user:password@host:port/database                       (or mariadb://)
 //     odbc:NAME or odbc:CONNECTION STRING
+//     file:PATH?immutable=1                                          an SQLite file that nobody writes to
 //
 // Names and values of a URL's query become connect options; "host" and "port" there win over the ones before.
 // Parts may be percent-encoded. DatabaseError for a URL that cannot be read.
